@@ -13,7 +13,8 @@
 TS_BufferStream::TS_BufferStream(TStream* source, int32_t bufSize)
     : FSource(source), FCapacity(bufSize) {
   if (bufSize < 1) throw EStreamError(Format(io_text::kBufferSize, {bufSize}));
-  FData = std::make_unique<uint8_t[]>(size_t(bufSize));
+  // Never read before it is written: no need to clear it.
+  FData = std::make_unique_for_overwrite<uint8_t[]>(size_t(bufSize));
   FLimit = FData.get() + FCapacity;
 }
 

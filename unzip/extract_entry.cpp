@@ -39,7 +39,6 @@ class TXrUnZip::TPendingFile {
 public:
   // Raises the stream's create error when no temporary file can be made there.
   TPendingFile(const String& finalName, bool flushOnClose) : finalName_(finalName) {
-    const String folder = FileDirOf(finalName);
     bool folderMade = false;
     int32_t refused = 0;
     for (int32_t n = 0;;) {
@@ -55,10 +54,13 @@ public:
           continue;
         }
         // Asking first would cost every file a look-up; a missing folder is rare.
-        if (!folderMade && !folder.empty() && !FolderExists(folder)) {
-          if (!MakeDirs(folder)) throw;
-          folderMade = true;
-          continue;
+        if (!folderMade) {
+          const String folder = FileDirOf(finalName);
+          if (!folder.empty() && !FolderExists(folder)) {
+            if (!MakeDirs(folder)) throw;
+            folderMade = true;
+            continue;
+          }
         }
         // A link to nothing takes a name without showing it; a folder that refuses
         // new files refuses every name.

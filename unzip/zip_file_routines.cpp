@@ -117,7 +117,7 @@ bool LinkBelow(const String& folder, const String& path, bool lastPartToo,
   if (known && !lastPartToo) {
     size_t last = p.size();
     while (last > start && !zip_os::IsSeparator(p[last - 1])) --last;
-    if (last > start && known->contains(p.substr(0, last - 1))) return false;
+    if (last > start && known->contains(StringView(p).substr(0, last - 1))) return false;
   }
   // Each part from the first one below Folder down to Path itself, while it exists.
   for (size_t i = start; i <= p.size(); ++i) {

@@ -88,7 +88,7 @@ struct TNameLook {
 TNameLook LookAtName(const String& name);
 // Full forms of folders found to be no link, as every folder above them down from the
 // folder LinkBelow was given.
-using TLinkFreeFolders = std::set<String>;
+using TLinkFreeFolders = std::set<String, std::less<>>;
 // A folder on Path below Folder exists as a link or another reparse point, or with
 // LastPartToo Path itself does. Path is expected to lie within Folder. With Known (one
 // set for one Folder), the folders in it are not looked at again, and those found to

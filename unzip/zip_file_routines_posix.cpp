@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,13 @@
 
 namespace {
 
-std::string Native(const String& name) { return ToUtf8(HostFileName(name)); }
+// A backslash byte is never part of a longer UTF-8 sequence, so it is mapped after encoding.
+std::string Native(const String& name) {
+  std::string native = ToUtf8(name);
+  for (char& c : native)
+    if (c == '\\') c = '/';
+  return native;
+}
 
 bool StatOf(const String& name, struct stat& st) {
   return !name.empty() && ::stat(Native(name).c_str(), &st) == 0;
@@ -190,24 +197,31 @@ std::vector<String> NamesInFolder(const String& folder) {
 
 namespace {
 
-// An absolute path with no empty, "." or ".." part is its own full form.
-bool IsPlainAbsolute(StringView p) {
-  if (p.size() < 2 || p[0] != u'/') return false;
-  for (size_t start = 1; start <= p.size();) {
-    size_t end = p.find(u'/', start);
-    if (end == StringView::npos) end = p.size();
-    const StringView part = p.substr(start, end - start);
-    if (part.empty() || part == u"." || part == u"..") return false;
-    start = end + 1;
+// The host form of an absolute name with no empty, "." or ".." part, which is its own
+// full form; nothing when it is not one. One pass: every extracted file asks for several.
+std::optional<String> PlainAbsoluteForm(const String& name) {
+  if (name.size() < 2 || !zip_os::IsSeparator(name[0])) return std::nullopt;
+  String out(name.size(), u'/');
+  size_t partStart = 1;
+  for (size_t i = 1; i <= name.size(); ++i) {
+    if (i < name.size() && !zip_os::IsSeparator(name[i])) {
+      out[i] = name[i];
+      continue;
+    }
+    const size_t length = i - partStart;
+    if (length == 0) return std::nullopt;
+    if (name[partStart] == u'.' && (length == 1 || (length == 2 && name[partStart + 1] == u'.')))
+      return std::nullopt;
+    partStart = i + 1;
   }
-  return true;
+  return out;
 }
 
 }  // namespace
 
 String FullPathOf(const String& path) {
+  if (std::optional<String> plain = PlainAbsoluteForm(path)) return std::move(*plain);
   String p = HostFileName(path);
-  if (IsPlainAbsolute(p)) return p;
   if (p.empty() || p[0] != u'/') {
     std::vector<char> buf(4096);
     while (!::getcwd(buf.data(), buf.size())) {

@@ -168,6 +168,9 @@ bool TZipHeaderInfo::ConvertOEMName(std::string& name, uint16_t flags, uint16_t 
   if ((flags & kFlagUtf8) != 0 || OEMConvert != TOEMConvert::oemFlexible ||
       (madeBy & 0x0B00) == 0x0B00)
     return false;
+  // Printable ASCII is the same in every OEM and ANSI code page: nothing to convert.
+  if (std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
+    return true;
   const std::string ansi = ToAnsi(FromOem(name));
   const std::string back = ToOem(FromAnsi(ansi));
   if (CompareNoCase(FromAnsi(back), FromAnsi(name)) != 0) return false;

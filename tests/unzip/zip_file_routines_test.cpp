@@ -417,6 +417,9 @@ TEST(FullPaths, DotsAndEmptyPartsResolvedWithoutLookingAtTheDisk) {
       {u"/a/b/../c", u"/a/c"},     {u"/a/./b//c/", u"/a/b/c"}, {u"/../x", u"/x"},
       {u"/a/..", u"/"},            {u"/", u"/"},               {u"\\a\\b\\..\\..\\..", u"/"},
       {u"/a/b/c/../../d", u"/a/d"}, {u"/a/.../b", u"/a/.../b"},
+      // Names that are their own full form but for the separators.
+      {u"\\a\\b.c", u"/a/b.c"},  {u"/a/.b/..c/b.", u"/a/.b/..c/b."}, {u"/a/b/.", u"/a/b"},
+      {u"/a/b/..", u"/a"},         {u"//a", u"/a"},
   };
   for (const auto& c : cases) EXPECT_EQ(FullPathOf(c.path), String(c.full)) << ToUtf8(c.path);
   EXPECT_EQ(FullPathOf(u"x\\..\\y\\z"), FullPathOf(u"") + u"/y/z");

@@ -78,6 +78,10 @@ TEST(ZipHeader, NameDecoding) {
   };
   const Case cases[] = {
       {"ascii", "plain.txt", 0, 20, TOEMConvert::oemFlexible, u"plain.txt"},
+      {"every printable ascii character", " ~!#$%&'()+,-.;=@[]^_`{}09AZaz", 0, 20,
+       TOEMConvert::oemFlexible, u" ~!#$%&'()+,-.;=@[]^_`{}09AZaz"},
+      // Just past printable ASCII the round trip decides, and the control survives it.
+      {"delete survives the round trip", "a\x7F", 0, 20, TOEMConvert::oemFlexible, u"a\u007F"},
       {"utf-8 flag wins over OEM", "caf\xC3\xA9", 0x0800, 20, TOEMConvert::oemFlexible, u"caf\u00E9"},
       {"oemNever decodes UTF-8", "caf\xC3\xA9", 0, 20, TOEMConvert::oemNever, u"caf\u00E9"},
       {"OEM name that survives the round trip", "caf\x82", 0, 20, TOEMConvert::oemFlexible,
