@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,8 +19,10 @@ namespace {
 
 const TCleanUpTiming kNoWait{0, 10, 20};
 
-// Runs a host (Unix) program under Wine and waits for it.
-void RunHost(const std::string& commandLine) {
+// Runs a host (Unix) program under Wine and waits until Done holds. Wine gives no process
+// handle for a host program (CreateProcessW succeeds with a null one), so what the program
+// does is the only thing there is to wait for.
+void RunHostUntil(const std::string& commandLine, const std::function<bool()>& done) {
   String line = FromUtf8(commandLine);
   STARTUPINFOW si{};
   si.cb = sizeof si;
@@ -27,10 +30,15 @@ void RunHost(const std::string& commandLine) {
   ASSERT_TRUE(CreateProcessW(nullptr, W(line.data()), nullptr, nullptr, FALSE, 0, nullptr,
                              nullptr, &si, &pi))
       << commandLine;
-  WaitForSingleObject(pi.hProcess, 10000);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
+  UniqueHandle process(pi.hProcess), thread(pi.hThread);
+  const ULONGLONG deadline = GetTickCount64() + 10000;
+  while (!done()) {
+    ASSERT_LT(GetTickCount64(), deadline) << commandLine << ": no effect in 10 s";
+    Sleep(5);
+  }
 }
+
+bool NameExists(const String& path) { return GetFileAttributesW(W(path)) != INVALID_FILE_ATTRIBUTES; }
 
 // The host path of a Windows path, when running under Wine; empty elsewhere.
 std::string HostPathOf(const String& path) {
@@ -92,17 +100,26 @@ String FreshUpdateFolder(const String& temp) {
          FromAscii(std::to_string(++counter)) + u"tmp";
 }
 
+// A link made by the host at Link, to Target.
+void MakeHostLink(const String& target, const String& link) {
+  RunHostUntil("/bin/ln -s \"" + HostPathOf(target) + "\" \"" + HostPathOf(link) + "\"",
+               [&] { return NameExists(link); });
+}
+
 // Removes what a case built, through the host so that no link is ever followed.
 class HostRemover {
 public:
-  void Add(const String& path) { paths_.push_back(HostPathOf(path)); }
+  void Add(const String& path) { paths_.push_back(path); }
   ~HostRemover() {
-    for (const std::string& p : paths_)
-      if (!p.empty()) RunHost("/bin/rm -rf \"" + p + "\"");
+    for (const String& path : paths_) {
+      const std::string host = HostPathOf(path);
+      if (!host.empty())
+        RunHostUntil("/bin/rm -rf \"" + host + "\"", [&] { return !NameExists(path); });
+    }
   }
 
 private:
-  std::vector<std::string> paths_;
+  std::vector<String> paths_;
 };
 
 }  // namespace
@@ -162,13 +179,12 @@ TEST(UpdateCleanUp, CleansOnlyAnUpdateFolderUnderTheTemporaryFolder) {
     if (c.folderIsLink) {
       content = scratch / FromAscii("linked" + std::to_string(n));
       ASSERT_TRUE(CreateDirectoryW(W(content), nullptr));
-      RunHost("/bin/ln -s \"" + HostPathOf(content) + "\" \"" + HostPathOf(folder) + "\"");
+      ASSERT_NO_FATAL_FAILURE(MakeHostLink(content, folder));
     } else {
       ASSERT_TRUE(CreateDirectoryW(W(folder), nullptr));
     }
     for (const String& d : c.folders) ASSERT_TRUE(CreateDirectoryW(W(content + u"\\" + d), nullptr));
-    if (c.filesIsLink)
-      RunHost("/bin/ln -s \"" + HostPathOf(outside) + "\" \"" + HostPathOf(content) + "/Files\"");
+    if (c.filesIsLink) ASSERT_NO_FATAL_FAILURE(MakeHostLink(outside, content + u"\\Files"));
     for (const String& f : c.files)
       MakeFile(content + u"\\" + f,
                std::find(c.readOnly.begin(), c.readOnly.end(), f) != c.readOnly.end());
