@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/win_directory.h"
 #include "base/win_handle.h"
 #include "base/win_string.h"
 #include "tests/testlib/test_paths.h"
@@ -38,7 +39,7 @@ void RunHostUntil(const std::string& commandLine, const std::function<bool()>& d
   }
 }
 
-bool NameExists(const String& path) { return GetFileAttributesW(W(path)) != INVALID_FILE_ATTRIBUTES; }
+bool NameExists(const String& path) { return FileAttributesOf(path) != INVALID_FILE_ATTRIBUTES; }
 
 // The host path of a Windows path, when running under Wine; empty elsewhere.
 std::string HostPathOf(const String& path) {

@@ -78,7 +78,7 @@ TEST(ZipHeader, NameDecoding) {
   };
   const Case cases[] = {
       {"ascii", "plain.txt", 0, 20, TOEMConvert::oemFlexible, u"plain.txt"},
-      {"every printable ascii character", " ~!#$%&'()+,-.;=@[]^_`{}09AZaz", 0, 20,
+      {"printable ascii, punctuation to letters", " ~!#$%&'()+,-.;=@[]^_`{}09AZaz", 0, 20,
        TOEMConvert::oemFlexible, u" ~!#$%&'()+,-.;=@[]^_`{}09AZaz"},
       // Just past printable ASCII the round trip decides, and the control survives it.
       {"delete survives the round trip", "a\x7F", 0, 20, TOEMConvert::oemFlexible, u"a\u007F"},
